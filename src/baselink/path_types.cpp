@@ -14,6 +14,9 @@ PathTypeTable::PathTypeTable()
           {"TG", 3, 180, 120, 0x08, false},
           {"TE", 6, 180, 120, 0x40, false},
           {"  ", 7, 0, 0, 0x00, false},
+          // Not probed: a panel calls in on its own. Its test is the one on
+          // the Ethernet test path, as the Ethernet bases' subscribers have.
+          {"TD", 6, 0, 0, 0x40, false},
       }} {}
 
 void PathTypeTable::applyConfigPeriods(const ConfigPeriods& periods, bool irregular) {

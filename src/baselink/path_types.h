@@ -1,7 +1,8 @@
 #pragma once
-// The eight path types shared by all paths of a type: the name that history
-// lines print, the test index that selects a subscriber's test settings, the
-// probe periods and the bit of the subscriber's path flags.
+// The path types shared by all paths of a type: the name that history lines
+// print, the test index that selects a subscriber's test settings, the probe
+// periods and the bit of the subscriber's path flags. The history keeps the
+// type in a nibble of each entry, so there may be up to sixteen.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,9 @@ enum PathTypeIndex : int {
     kPathGsm = 5,      // "TG"
     kPathEthernet = 6, // "TE"
     kPathLocal = 7,    // blank: the centre's own sources
+    kPathDc09 = 8,     // "TD": panels reporting over IP straight to the station
 };
-constexpr int kPathTypeCount = 8;
+constexpr int kPathTypeCount = 9;
 
 struct PathType {
     const char* name;

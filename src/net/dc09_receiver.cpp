@@ -230,7 +230,7 @@ void Dc09Receiver::processStored(std::span<const uint8_t> record) {
         r.code = get32(record, at) & 0x0FFF;
         r.subsystem = get32(record, at + 4);
         r.sector = get32(record, at + 8) & 0x0FFF;
-        r.path = Report::kPathIpReceiver;
+        r.path = Report::kPathDc09;
         r.flags = unknown ? Report::kUnknownSubscriber : 0;
         if (s_.process) s_.process(r);
     }
@@ -240,18 +240,18 @@ void Dc09Receiver::processStored(std::span<const uint8_t> record) {
 std::vector<std::string> Dc09Receiver::statisticsLines() const {
     char line[160];
     std::vector<std::string> out;
-    std::snprintf(line, sizeof line, "DC09 polaczenia: %zu otwarte, %llu razem, %llu odrzucone, %llu bezczynne, %llu przepelnione",
+    std::snprintf(line, sizeof line, "TD DC09 polaczenia: %zu otwarte, %llu razem, %llu odrzucone, %llu bezczynne, %llu przepelnione",
                   connections_.size(), static_cast<unsigned long long>(stats_.connections),
                   static_cast<unsigned long long>(stats_.refusedConnections), static_cast<unsigned long long>(stats_.idleClosed),
                   static_cast<unsigned long long>(stats_.overflowClosed));
     out.emplace_back(line);
-    std::snprintf(line, sizeof line, "DC09 ramki: %llu, ACK %llu, NAK %llu, DUH %llu, niezapisane %llu, UDP pominiete %llu",
+    std::snprintf(line, sizeof line, "TD DC09 ramki: %llu, ACK %llu, NAK %llu, DUH %llu, niezapisane %llu, UDP pominiete %llu",
                   static_cast<unsigned long long>(stats_.frames), static_cast<unsigned long long>(stats_.acked),
                   static_cast<unsigned long long>(stats_.naked), static_cast<unsigned long long>(stats_.duhed),
                   static_cast<unsigned long long>(stats_.notStored), static_cast<unsigned long long>(stats_.datagramsDropped));
     out.emplace_back(line);
     for (const auto& [why, count] : stats_.refusals) {
-        std::snprintf(line, sizeof line, "DC09 odrzucone (%s): %llu", dc09RefusalName(why), static_cast<unsigned long long>(count));
+        std::snprintf(line, sizeof line, "TD DC09 odrzucone (%s): %llu", dc09RefusalName(why), static_cast<unsigned long long>(count));
         out.emplace_back(line);
     }
     return out;

@@ -120,10 +120,13 @@ EventFormatter::EventFormatter(const EventTable& events, const PathTypeTable& pa
                                OperatorNames* operators)
     : events_(events), pathTypes_(pathTypes), orders_(orders), operators_(operators) {}
 
-std::string EventFormatter::pathName(const HistoryEntry& r) const {
-    const int type = kindHigh(r);
-    return type < 7 ? std::string(pathTypes_[type].name) : std::string("??");
+// The two letters of an entry's path type; the centre's own sources and a
+// nibble no type has are "??".
+const char* EventFormatter::typeName(int type) const {
+    return type < kPathTypeCount && type != kPathLocal ? pathTypes_[type].name : "??";
 }
+
+std::string EventFormatter::pathName(const HistoryEntry& r) const { return typeName(kindHigh(r)); }
 
 std::string EventFormatter::orderName(int code) const { return orders_ ? orders_->orderName(code) : std::string(); }
 
@@ -141,10 +144,9 @@ std::string EventFormatter::reportText(const HistoryEntry& r, bool demonstration
     const char* fullName = def ? def->fullName : "";
     // The short fields by hand: they are most of the cost of a line.
     char path[16];
-    const int type = kindHigh(r);
-    const char* typeName = type < 7 ? pathTypes_[type].name : "??";
-    path[0] = typeName[0];
-    path[1] = typeName[0] ? typeName[1] : '\0';
+    const char* type = typeName(kindHigh(r));
+    path[0] = type[0];
+    path[1] = type[0] ? type[1] : '\0';
     path[2] = '\0';
     if (code2High(r) >= 10) path[2] = '1', path[3] = static_cast<char>('0' + code2High(r) - 10), path[4] = '\0';
     else if (code2High(r) != 0) path[2] = static_cast<char>('0' + code2High(r)), path[3] = '\0';

@@ -32,6 +32,7 @@ private:
     std::string systemText(const HistoryEntry& r, OperatorNames* operators) const;
     std::string incompleteReportText(const HistoryEntry& r) const;
     std::string pathName(const HistoryEntry& r) const;
+    const char* typeName(int type) const;
     std::string orderName(int code) const;
 
     const EventTable& events_;

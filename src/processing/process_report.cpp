@@ -78,7 +78,7 @@ int ReportProcessing::processReport(const Report& r) {
         transmissionType = pathKind & 0x0F;
         // IP panels are tested on the Ethernet test path, as the Ethernet
         // bases' subscribers are.
-        if (r.path == Report::kPathIpReceiver) testPath = 6;
+        if (r.path == Report::kPathIpReceiver || r.path == Report::kPathDc09) testPath = 6;
     }
 
     Outcome o{r, r.code, r.subsystem, r.sector};

@@ -13,8 +13,12 @@ struct Report {
     // Local sources in the path slot.
     static constexpr int32_t kPathSerialBase = -8;
     static constexpr int32_t kPathDemonstration = -1;
-    // The receiver of IP panels: the Ethernet path type ("TE") and its test path.
+    // IP reports of a base without a path of its own: the Ethernet path
+    // type ("TE") and its test path.
     static constexpr int32_t kPathIpReceiver = -7;
+    // The station's own receiver of IP panels: its own path type ("TD"),
+    // tested on the Ethernet test path.
+    static constexpr int32_t kPathDc09 = -9;
 
     enum Flags : int32_t {
         kUnknownSubscriber = 0x01, // no look-up: the subscriber is not known

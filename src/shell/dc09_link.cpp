@@ -77,10 +77,16 @@ void Dc09Link::tick() {
     if (!receiver_ || !listening_) return;
     sockets_.takeWaitingDatagrams();
     receiver_->serve(static_cast<int64_t>(p_.clock.tickMs()), p_.clock.unixTime());
-    // The link's statistics in the technical window once a minute.
+    // The link's statistics in the serial view of the technical window: at
+    // once when it is opened, then once a minute while it stays open.
+    if (!p_.trace.enabled()) {
+        statisticsShown_ = false;
+        return;
+    }
     const uint64_t now = p_.clock.tickMs();
-    if (now - lastStatisticsMs_ >= 60000) {
+    if (!statisticsShown_ || now - lastStatisticsMs_ >= 60000) {
         lastStatisticsMs_ = now;
+        statisticsShown_ = true;
         for (const std::string& line : receiver_->statisticsLines()) p_.trace.add(line);
     }
 }

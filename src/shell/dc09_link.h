@@ -62,6 +62,7 @@ private:
     MessageGuard guard_;
     bool listening_ = false;
     uint64_t lastStatisticsMs_ = 0;
+    bool statisticsShown_ = false; // since the serial view was opened
 };
 
 } // namespace k4

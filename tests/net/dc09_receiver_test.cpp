@@ -86,7 +86,7 @@ TEST(Dc09Receiver, AckOnlyAfterTheFrameIsStoredAndProcessed) {
     EXPECT_EQ(rig.reports[0].code, 0x130);
     EXPECT_EQ(rig.reports[0].subsystem, 3);
     EXPECT_EQ(rig.reports[0].sector, 7);
-    EXPECT_EQ(rig.reports[0].path, Report::kPathIpReceiver);
+    EXPECT_EQ(rig.reports[0].path, Report::kPathDc09);
     EXPECT_EQ(rig.reports[1].code, 0x930);
 }
 

@@ -85,6 +85,8 @@ TEST_F(Formatting, ReportLines) {
          kReportPrefix + "602-TEST     0007 01 602 300 # NIEZNANY SEKTOR!         TC"},
         {hexLast, kReportPrefix + "602-TEST     BEEF 93 602     # OSTATNI MELDUNEK!        TE1"},
         {translated, kReportPrefix + "130-WLAMANIE 0040 02 0E1 017 Włamanie - strefa wewnętrznTK"},
+        {report(12, 1, 5, 0x130, 8, 0), kReportPrefix + "130-WLAMANIE 0012 01 130 005 Włamanie - strefa wewnętrznTD"},
+        {report(12, 1, 5, 0x130, 9, 0), kReportPrefix + "130-WLAMANIE 0012 01 130 005 Włamanie - strefa wewnętrzn??"},
     };
     for (const auto& [entry, expected] : cases) EXPECT_EQ(line(entry), expected);
 }

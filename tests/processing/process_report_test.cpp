@@ -1,4 +1,6 @@
 #include "processing/process_report.h"
+#include "baselink/path_types.h"
+#include "processing/alarm_subscriber_info.h"
 
 #include "processing_station.h"
 
@@ -55,6 +57,15 @@ TEST_F(ProcessReport, KnownSubscriberIsLoggedAndRaisedWithEveryField) {
     EXPECT_EQ(a.forward, (std::array<uint8_t, 16>{}));
     EXPECT_EQ(s.calls, CallLog{}) << "no test, no arming event, not forwarding: nothing else is asked";
     EXPECT_EQ(s.stored(1234).alarm_opts.count, 1) << "the limiter counts even without a limit";
+}
+
+TEST_F(ProcessReport, AnIpPanelsReportCarriesTheReceiversOwnPathType) {
+    s.addSubscriber(1234);
+    EXPECT_EQ(s.process(1234, 1, 0x130, 5, Report::kPathDc09), kNone);
+    // Path type 8 above the kind: the history nibble has room for it.
+    EXPECT_EQ(s.logged(), (std::vector<Logged>{{0x40, 1234, 1, 0x0005, 0x8130, 0x0130}}));
+    ASSERT_EQ(s.alarms.count(), 1);
+    EXPECT_EQ(alarmPathText(s.alarms[0], PathTypeTable()), "TD");
 }
 
 TEST_F(ProcessReport, UnknownSubscribersAreLoggedMarkedAndRaisedInClass15) {

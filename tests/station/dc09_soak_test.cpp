@@ -6,6 +6,8 @@
 // the run stays short on a busy machine.
 #include "station/dc09_station_rig.h"
 
+#include "baselink/path_types.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -63,7 +65,12 @@ TEST(Dc09Soak, AThousandPanelsLoseNothing) {
 
     // Panel i's message j is subscriber 5000 + i's burglary in zone j + 1.
     std::multiset<std::tuple<int, int, int>> found;
-    for (const HistoryEntry& e : rig.reports()) found.emplace(e.subscriber, e.kindCode(), e.sector & 0x0FFF);
+    int otherPathType = 0;
+    for (const HistoryEntry& e : rig.reports()) {
+        found.emplace(e.subscriber, e.kindCode(), e.sector & 0x0FFF);
+        otherPathType += (e.kind >> 12) != kPathDc09;
+    }
+    EXPECT_EQ(otherPathType, 0) << "every report under the receiver's own path type";
     int missing = 0, twice = 0;
     for (int i = 0; i < soak.panels; ++i) {
         for (int j = 0; j < soak.messages; ++j) {

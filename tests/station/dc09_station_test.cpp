@@ -8,6 +8,8 @@
 // flood from one address over real sockets.
 #include "station/dc09_station_rig.h"
 
+#include "baselink/path_types.h"
+#include "baselink/trace_ring.h"
 #include "processing/scheduler_entry.h"
 #include "processing/test_supervision.h"
 #include "sim/dc09_socket.h"
@@ -87,14 +89,34 @@ TEST_F(Dc09Centre, EachFormatBecomesItsHistoryEntryAndAlarmAndEveryRefusalItsNak
     EXPECT_EQ(rig.reports().size(), 6u);
     EXPECT_TRUE(hasAlarm(1234, 0x130));
     EXPECT_TRUE(hasAlarm(5678, 0x110));
-    // The reports came by the receiver's path: the Ethernet type in the entry.
-    for (const HistoryEntry& e : rig.reports()) EXPECT_EQ(e.kind >> 12, 6) << e.subscriber;
+    // The reports came by the receiver's path: its own type in the entry.
+    for (const HistoryEntry& e : rig.reports()) EXPECT_EQ(e.kind >> 12, kPathDc09) << e.subscriber;
+
     // Every frame is in the link's statistics.
     const Dc09Statistics& stats = rig.station->ipPanels().receiver()->statistics();
     EXPECT_EQ(stats.acked, 8u);
     EXPECT_EQ(stats.naked, 8u);
     EXPECT_EQ(stats.duhed, 2u);
     EXPECT_EQ(rig.station->intake().heldCount(), 0);
+}
+
+TEST_F(Dc09Centre, TheSerialViewShowsTheLinksStatisticsAsSoonAsItIsOpened) {
+    TraceRing& trace = rig.station->trace();
+    auto shown = [&trace] {
+        int lines = 0;
+        for (int i = 0; i < TraceRing::kLines; ++i) lines += trace.line(i).rfind("TD DC09 ", 0) == 0;
+        return lines;
+    };
+    rig.turn();
+    EXPECT_EQ(shown(), 2) << "connections and frames, no refusal yet";
+    rig.turn();
+    EXPECT_EQ(shown(), 2) << "then not again before a minute";
+    trace.setEnabled(false); // the window closed
+    rig.turn();
+    trace.clear();
+    trace.setEnabled(true); // and opened again
+    rig.turn();
+    EXPECT_EQ(shown(), 2);
 }
 
 TEST_F(Dc09Centre, AnEncryptedAccountRefusesPlainText) {

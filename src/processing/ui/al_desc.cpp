@@ -78,6 +78,32 @@ TAlDesc::TAlDesc(const AlarmRecord& alarm, const EventTable* events, const Alarm
         outcome_ = kServiceOpen;
         accept();
     });
+    // The subscriber's windows in a row of their own, above what ends the
+    // dialog: the operator reads them before deciding.
+    auto* related = new QHBoxLayout;
+    if (forwarding) {
+        const AlarmDescriptionActions::Related& r = forwarding->related;
+        struct Window {
+            const char* caption;
+            const char* name;
+            const std::function<void(QWidget*)>& open;
+        };
+        const Window windows[] = {
+            {"Pod&system", "SubsystemsBtn", r.subsystems}, {"&Opis", "DescriptionBtn", r.description},
+            {"Po&wiadom.", "PersonsBtn", r.persons},       {"&Testy", "TestsBtn", r.tests},
+            {"W&ył/Zał", "ArmingBtn", r.arming},           {"&Historia", "HistoryBtn", r.history},
+        };
+        related->addStretch();
+        for (const Window& w : windows) {
+            if (!w.open) continue;
+            auto* b = new QPushButton(QString::fromUtf8(w.caption), this);
+            b->setObjectName(QString::fromLatin1(w.name));
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, [this, show = w.open] { show(this); });
+            related->addWidget(b);
+        }
+        related->addStretch();
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     if (forwarding && forwarding->sendOrder) {
@@ -114,6 +140,7 @@ TAlDesc::TAlDesc(const AlarmRecord& alarm, const EventTable* events, const Alarm
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
+    layout->addLayout(related);
     layout->addLayout(buttons);
     resize(520, 360);
 }

@@ -18,7 +18,7 @@ namespace k4 {
 
 class EventTable;
 
-// What the description offers beyond looking: in mode "Nadawcza" the
+// What the description offers beyond its fields: in mode "Nadawcza" the
 // buttons that forward the alarm now to the first and the second base it
 // has a forwarding state for (captions empty: no button) and "Fałszywy
 // alarm" while a fire's forward waits; "Wysł. &rozkazu" (none: no button).
@@ -28,6 +28,15 @@ struct AlarmDescriptionActions {
     bool firePending = false;
     std::function<void()> falseAlarm;
     std::function<void(QWidget* parent)> sendOrder;
+    // The subscriber's own windows, for looking only (none: no button).
+    struct Related {
+        std::function<void(QWidget* parent)> subsystems; // "Pod&system"
+        std::function<void(QWidget* parent)> description; // "&Opis"
+        std::function<void(QWidget* parent)> persons;     // "Po&wiadom."
+        std::function<void(QWidget* parent)> tests;       // "&Testy"
+        std::function<void(QWidget* parent)> arming;      // "W&ył/Zał"
+        std::function<void(QWidget* parent)> history;     // "&Historia"
+    } related;
 };
 
 class TAlDesc : public QDialog {

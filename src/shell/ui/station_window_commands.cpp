@@ -25,7 +25,6 @@
 #include "processing/ui/event_forms.h"
 #include "processing/ui/probe_forms.h"
 #include "processing/ui/sbs_blockade.h"
-#include "processing/ui/sbs_prn.h"
 #include "shell/demo_reports.h"
 #include "shell/index_rebuild_command.h"
 #include "shell/menu_copy.h"
@@ -123,8 +122,7 @@ void StationWindowCommands::runCommand(std::string_view itemName) {
         if (found.offset >= 0) openSubscriberCard(cardEnvironment(), found.offset, window_);
     } else if (itemName == "Wydruk1" && outputs_) {
         ListingParts parts = listingParts();
-        TSbsPrn dialog(station_.indexes(), station_.database(), station_.sharedLists(), parts, window_);
-        dialog.exec();
+        subscriberWindows().showPrintList(parts, window_);
     } else if (itemName == "Okres1") {
         TOkresy periods(station_.configFile(), station_.pathTypes(), station_.history(), station_.messages(), window_);
         periods.exec();

@@ -5,7 +5,7 @@
 #include "database/ui/mod_graph_form.h"
 #include "database/ui/new_no.h"
 #include "processing/ui/new_sbs.h"
-#include "processing/ui/sbscrbrs.h"
+#include "processing/ui/sbs_prn.h"
 #include "shell/station.h"
 
 
@@ -40,13 +40,23 @@ int SubscriberWindows::openDescription(QWidget* parent, bool edit, int number, I
     return openDescriptionWindow(descriptionParts(), parent, edit, number, desc);
 }
 
-void SubscriberWindows::showList(QWidget* parent) {
+TSbscrbrs::Actions SubscriberWindows::listActions() {
     TSbscrbrs::Actions actions;
     actions.find = [this] { return finder_().find(); };
     if (openCard_) actions.openCard = openCard_;
     actions.newSubscriber = [this](QWidget* over) { newSubscriber(over); };
-    TSbscrbrs list(station_.indexes(), station_.database(), station_.sharedLists(), std::move(actions),
+    return actions;
+}
+
+void SubscriberWindows::showList(QWidget* parent) {
+    TSbscrbrs list(station_.indexes(), station_.database(), station_.sharedLists(), listActions(),
                    supervisor_ && supervisor_(), parent);
+    list.exec();
+}
+
+void SubscriberWindows::showPrintList(ListingParts& listing, QWidget* parent) {
+    TSbsPrn list(station_.indexes(), station_.database(), station_.sharedLists(), listing, listActions(),
+                 supervisor_ && supervisor_(), parent);
     list.exec();
 }
 

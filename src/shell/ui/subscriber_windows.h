@@ -4,6 +4,7 @@
 // the blockade and the list open. Owns the forms kept for the whole run
 // ("Opis grafiki", "Zmiana numeru abonenta").
 #include "database/ui/desc.h"
+#include "processing/ui/sbscrbrs.h"
 
 #include <QPointer>
 
@@ -15,6 +16,7 @@ class QWidget;
 namespace k4 {
 
 class Station;
+struct ListingParts;
 class TFindSbs;
 class TModGraphForm;
 class TNewNo;
@@ -39,6 +41,8 @@ public:
     void setWindow(QWidget* window) { window_ = window; }
 
     void showList(QWidget* parent);      // "&Abonent" / "&Lista"
+    // "&System" / "&Wydruk": the list with its lines to mark and listings.
+    void showPrintList(ListingParts& listing, QWidget* parent);
     void newSubscriber(QWidget* parent); // "&Abonent" / "&Nowy"
     void changeNumber(QWidget* parent);  // "&Abonent" / "&Zmiana numeru"
 
@@ -47,6 +51,8 @@ public:
     DescriptionParts& descriptionParts();
 
 private:
+    TSbscrbrs::Actions listActions();
+
     Station& station_;
     std::function<TFindSbs&()> finder_;
     std::function<bool()> supervisor_;

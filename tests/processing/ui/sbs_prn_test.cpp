@@ -1,6 +1,7 @@
 // The print windows of the subscriber lists over a small database and a
 // spooler that keeps each job: "Lista abonentów - wydruk" sorts and prints
-// in its three layouts, the supervised list prints what it shows.
+// in its three layouts and deletes the lines marked; the supervised list
+// prints what it shows.
 #include "../processing_station.h"
 
 #include "database/text_edge.h"
@@ -69,6 +70,47 @@ TEST(TSbsPrn, SortedByNameAndPrintedInEachLayout) {
     EXPECT_NE(spooler.jobs[0].find(secondLine), std::string::npos) << "normal: the address on a line of its own";
     EXPECT_EQ(spooler.jobs[1].find(secondLine), std::string::npos) << "dense: one line";
     EXPECT_EQ(spooler.jobs[1].find("00\r\n"), std::string::npos);
+}
+
+TEST(TSbsPrn, UsunDeletesTheMarkedLinesAfterOneQuestionAndAsksAgainForASingleOne) {
+    test::qtApp();
+    test::ProcessingStation st;
+    for (int number : {3, 5, 8, 9}) st.addSubscriber(number, [](SubscriberRecord&) {});
+    KeptJobs spooler;
+    Printing printing(st.config, spooler, st.messages, st.data);
+    ListingParts parts{printing, st.messages, st.clock, [] { return 0; }};
+    TSbsPrn list(st.indexes, st.db, st.shared, parts, {}, true);
+    auto numbers = [&list] {
+        std::vector<int> out;
+        for (int i = 0; i < list.count(); ++i) out.push_back(list.line(i).left(4).toInt());
+        return out;
+    };
+
+    list.sortBy(kIndexNumber, {}, {}, 0, true);
+    EXPECT_EQ(list.markedRows(), (std::vector<int>{0, 1, 2, 3})) << "\"Zaznacz po sortowaniu\" marks every line";
+    st.ui.answers = {BoxAnswer::No};
+    list.UsunClick();
+    EXPECT_EQ(numbers(), (std::vector<int>{3, 5, 8, 9}));
+
+    list.sortBy(kIndexNumber, {}, {}, 0, false);
+    EXPECT_TRUE(list.markedRows().empty());
+    list.mark(0, true);
+    list.mark(2, true);
+    st.ui.answers = {BoxAnswer::Yes};
+    list.UsunClick();
+    EXPECT_EQ(numbers(), (std::vector<int>{5, 9}));
+    EXPECT_FALSE(st.indexes.recordOfNumber(3));
+    EXPECT_FALSE(st.indexes.recordOfNumber(8));
+    EXPECT_TRUE(list.markedRows().empty()) << "the survivors are not marked for the next deletion";
+
+    list.mark(1, true);
+    st.ui.answers = {BoxAnswer::Yes, BoxAnswer::No};
+    list.UsunClick();
+    EXPECT_EQ(numbers(), (std::vector<int>{5, 9})) << "No to the one subscriber's own question keeps it";
+    EXPECT_EQ(st.shown(), (std::vector<std::string>{" Zaznaczono 4 abonentów. Usunąć wszystkich?",
+                                                    " Zaznaczono 2 abonentów. Usunąć wszystkich?",
+                                                    " Zaznaczono 1 abonentów. Usunąć wszystkich?",
+                                                    " Na pewno usunąć abonenta 0009?"}));
 }
 
 TEST(TChkSbsrs, WydrukPrintsTheSubscribersAsListed) {
