@@ -100,6 +100,49 @@ void BM_ListWindowByNameScrolledToTheEnd(benchmark::State& state) {
     state.counters["pages"] = benchmark::Counter(static_cast<double>(drawn) / static_cast<double>(state.iterations()));
 }
 
+// The window opened by name and its first page drawn: what the operator
+// waits for.
+void BM_ListWindowOpenedByName(benchmark::State& state) {
+    std::ostringstream err;
+    k4::admin::AdminDatabase data(centre().dir + "/centrum", err);
+    if (!data.open(false)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    k4::ShareLst shared(data.dataDir(), data.database().messages());
+    shared.load();
+    for (auto _ : state) {
+        k4::TSbscrbrs list(data.indexes(), data.database(), shared, {}, false);
+        list.sortBy(k4::kIndexName, {}, {}, 0, false);
+        list.resize(640, 440);
+        list.show();
+        QCoreApplication::processEvents();
+        list.List->viewport()->repaint();
+        benchmark::DoNotOptimize(list.count());
+    }
+    state.counters["subscribers"] = kSubscribers;
+}
+
+// The same work as the SQLite query below and nothing more: every row in
+// name order and its line, no drawing.
+void BM_ListLinesByNameWithoutDrawing(benchmark::State& state) {
+    std::ostringstream err;
+    k4::admin::AdminDatabase data(centre().dir + "/centrum", err);
+    if (!data.open(false)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    k4::ShareLst shared(data.dataDir(), data.database().messages());
+    shared.load();
+    k4::TSbscrbrs list(data.indexes(), data.database(), shared, {}, false);
+    for (auto _ : state) {
+        list.sortBy(k4::kIndexName, {}, {}, 0, false);
+        for (int i = 0; i < list.count(); ++i) benchmark::DoNotOptimize(list.line(i));
+        if (list.count() != kSubscribers) state.SkipWithError("rows missing");
+    }
+    state.counters["subscribers"] = kSubscribers;
+}
+
 int polish(void*, int la, const void* a, int lb, const void* b) {
     const std::string x(static_cast<const char*>(a), static_cast<size_t>(la));
     const std::string y(static_cast<const char*>(b), static_cast<size_t>(lb));
@@ -149,7 +192,9 @@ void BM_SqliteSameOrderAndLines(benchmark::State& state) {
     state.counters["subscribers"] = kSubscribers;
 }
 
+BENCHMARK(BM_ListWindowOpenedByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListWindowByNameScrolledToTheEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListLinesByNameWithoutDrawing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteSameOrderAndLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
