@@ -28,7 +28,9 @@ const char* const kAlarmService =
     "<h2>Obsługa alarmu</h2>"
     "<ol><li>Wybierz alarm z listy i naciśnij Enter, spację lub F9 (albo kliknij dwukrotnie).</li>"
     "<li>Podaj swój kod osobisty, jeśli stanowisko o to prosi.</li>"
-    "<li>Przeczytaj opis obiektu i wykonaj kolejne kroki obsługi, każdy krok zatwierdzając.</li>"
+    "<li>Przeczytaj opis alarmu. Przyciski pod nim pokazują podsystemy, opis z grafikami, osoby do "
+    "powiadomienia, testy, harmonogram załączeń i wyłączeń oraz historię abonenta.</li>"
+    "<li>Wykonaj kolejne kroki obsługi, każdy krok zatwierdzając.</li>"
     "<li>Zakończ obsługę: alarm znika z listy, a jego zakończenie trafia do historii.</li></ol>"
     "<p>Spacja wycisza dźwięk alarmu. Alarm w obsłudze nie wraca na listę.</p>";
 
@@ -86,12 +88,20 @@ const char* const kSubscriberList =
     "<p><b>Nowy abonent</b>: wolny numer i wspólna lista zdarzeń. <b>Zmiana numeru</b>: stary i nowy numer, "
     "po cztery cyfry; indeksy, grafiki i historia idą za abonentem.</p>";
 
+const char* const kSubscriberPrint =
+    "<h2>Lista abonentów - wydruk</h2>"
+    "<p>Lista abonentów w wybranej kolejności. <b>Wydruk</b>, <b>Wydruk gęsty</b> i <b>Wydruk nazw</b> "
+    "drukują wszystkich abonentów z listy w tej kolejności.</p>"
+    "<p>Wiersze zaznacza się kliknięciem z klawiszem Ctrl lub Shift albo opcją <b>Zaznacz po sortowaniu</b>. "
+    "W trybie nadzoru <b>Usuń</b> usuwa wszystkich zaznaczonych abonentów po jednym pytaniu.</p>";
+
 const std::map<int, const char*>& pages() {
     static const std::map<int, const char*> table = {
         {1051, kPassword},   {1065, kOperators}, {1066, kPassword},  {1067, kSupervisor},
         {1068, kSupervisor}, {1060, kSupervisor}, {1070, kBlockades}, {1071, kBlockades},
         {1072, kBlockades},  {1200, kSearch},     {1020, kSearch},    {1021, kSubscriberList},
         {1022, kSubscriberList}, {1029, kSubscriberList}, {1202, kDescription}, {1064, kOrders},
+        {1054, kSubscriberPrint},
     };
     return table;
 }

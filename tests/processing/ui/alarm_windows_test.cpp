@@ -129,6 +129,23 @@ TEST_F(Description, TheForwardingButtonsFalseAlarmAndTheOrderButton) {
     EXPECT_EQ(plain.findChild<QPushButton*>("SendOrderBtn"), nullptr);
 }
 
+// Not a check: with KESTREL4_SCREENSHOT_ALDESC=path the description with
+// every button of a transmitting centre is drawn and saved, to look at.
+TEST_F(Description, Screenshot) {
+    const QString path = qEnvironmentVariable("KESTREL4_SCREENSHOT_ALDESC");
+    if (path.isEmpty()) GTEST_SKIP() << "KESTREL4_SCREENSHOT_ALDESC not set";
+    AlarmDescriptionActions actions;
+    actions.captions = {"Ba&za1", "Baza &2"};
+    actions.firePending = true;
+    actions.sendOrder = [](QWidget*) {};
+    const auto window = [](QWidget*) {};
+    actions.related = {window, window, window, window, window, window};
+    TAlDesc dialog(alarm(12, 1), &events, info, nullptr, &actions);
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.grab().save(path));
+}
+
 TEST_F(Description, UnknownSubscriberIsToldAndNoWindowIsMade) {
     QtAlarmWindows windows(messages, &events, [](const AlarmRecord&) { return std::optional<AlarmSubscriberInfo>{}; },
                            kSteps);
