@@ -22,6 +22,9 @@ int trackOfPathType(int t) {
     case 4: return kFilterTrackContactId;
     case 5: return kFilterTrackGsm;
     case 6: return kFilterTrackEthernet;
+    // The station's own receiver of IP panels: found with the Ethernet
+    // reports, as its panels are tested on the Ethernet test path.
+    case 8: return kFilterTrackEthernet;
     default: return t < 7 ? kFilterTrackDialUp : -1;
     }
 }

@@ -140,6 +140,17 @@ TEST(HistFilter, TableOfFiltersOverOneMorning) {
     }
 }
 
+TEST(HistFilter, AnIpPanelsReportIsFoundWithTheEthernetReports) {
+    const FilterKnowledge k = test::testKnowledge();
+    const HistoryEntry ipPanel = reportEntry(at(1), 1234, 0x130, 1, 5, 8, 0);
+    HistFilter ethernet;
+    ethernet.tracks = 1 << kFilterTrackEthernet;
+    EXPECT_TRUE(matchesFilter(ethernet, ipPanel, k));
+    HistFilter dialUp;
+    dialUp.tracks = 1 << kFilterTrackDialUp;
+    EXPECT_FALSE(matchesFilter(dialUp, ipPanel, k));
+}
+
 TEST(HistFilter, DefaultFilterIsRecognisedAndKeepsNoRunningState) {
     HistFilter f;
     EXPECT_TRUE(f.isDefault());
