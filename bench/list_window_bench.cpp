@@ -71,15 +71,25 @@ Centre& centre() {
     return c;
 }
 
-void BM_ListWindowByNameScrolledToTheEnd(benchmark::State& state) {
+// The centre's database opened as the window sees it, with its shared lists.
+struct OpenedCentre {
     std::ostringstream err;
-    k4::admin::AdminDatabase data(centre().dir + "/centrum", err);
-    if (!data.open(false)) {
+    k4::admin::AdminDatabase data{centre().dir + "/centrum", err};
+    bool ok = data.open(false);
+    k4::ShareLst shared{data.dataDir(), data.database().messages()};
+    OpenedCentre() {
+        if (ok) shared.load();
+    }
+};
+
+void BM_ListWindowByNameScrolledToTheEnd(benchmark::State& state) {
+    OpenedCentre opened;
+    if (!opened.ok) {
         state.SkipWithError("open failed");
         return;
     }
-    k4::ShareLst shared(data.dataDir(), data.database().messages());
-    shared.load();
+    k4::admin::AdminDatabase& data = opened.data;
+    k4::ShareLst& shared = opened.shared;
     int64_t drawn = 0;
     for (auto _ : state) {
         k4::TSbscrbrs list(data.indexes(), data.database(), shared, {}, false);
@@ -103,14 +113,13 @@ void BM_ListWindowByNameScrolledToTheEnd(benchmark::State& state) {
 // The window opened by name and its first page drawn: what the operator
 // waits for.
 void BM_ListWindowOpenedByName(benchmark::State& state) {
-    std::ostringstream err;
-    k4::admin::AdminDatabase data(centre().dir + "/centrum", err);
-    if (!data.open(false)) {
+    OpenedCentre opened;
+    if (!opened.ok) {
         state.SkipWithError("open failed");
         return;
     }
-    k4::ShareLst shared(data.dataDir(), data.database().messages());
-    shared.load();
+    k4::admin::AdminDatabase& data = opened.data;
+    k4::ShareLst& shared = opened.shared;
     for (auto _ : state) {
         k4::TSbscrbrs list(data.indexes(), data.database(), shared, {}, false);
         list.sortBy(k4::kIndexName, {}, {}, 0, false);
@@ -126,14 +135,13 @@ void BM_ListWindowOpenedByName(benchmark::State& state) {
 // The same work as the SQLite query below and nothing more: every row in
 // name order and its line, no drawing.
 void BM_ListLinesByNameWithoutDrawing(benchmark::State& state) {
-    std::ostringstream err;
-    k4::admin::AdminDatabase data(centre().dir + "/centrum", err);
-    if (!data.open(false)) {
+    OpenedCentre opened;
+    if (!opened.ok) {
         state.SkipWithError("open failed");
         return;
     }
-    k4::ShareLst shared(data.dataDir(), data.database().messages());
-    shared.load();
+    k4::admin::AdminDatabase& data = opened.data;
+    k4::ShareLst& shared = opened.shared;
     k4::TSbscrbrs list(data.indexes(), data.database(), shared, {}, false);
     for (auto _ : state) {
         list.sortBy(k4::kIndexName, {}, {}, 0, false);
